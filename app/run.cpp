@@ -1,0 +1,35 @@
+#include "app/run.h"
+
+#include <csignal>
+#include <ctime>
+
+#include "deck/deck_builder.h"
+#include "profile/deck_block.h"
+#include "profile/profile_file.h"
+
+namespace redeck {
+
+std::uint32_t clock_seed()
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
+}
+
+exit_status run_redeck(const char* path, std::FILE* err)
+{
+#ifdef SIGXFSZ
+    // Past a file-size limit a write must fail and be undone, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    deck_table deck{};
+    deal_decks(clock_seed(), deck);
+    deck_block block{};
+    encode_deck_block(deck, block);
+
+    const profile_status status = write_deck_block(path, block);
+    if (status.fault == profile_fault::none)
+        return exit_ok;
+    std::fprintf(err, "redeck: %s: %s\n", path, profile_reason(status).c_str());
+    return exit_failure;
+}
+
+} // namespace redeck

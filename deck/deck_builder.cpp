@@ -1,0 +1,115 @@
+#include "deck/deck_builder.h"
+
+#include <algorithm>
+
+namespace redeck {
+
+namespace {
+
+constexpr int copy_flag_count = pool_max * max_copies;
+static_assert(copy_flag_count == 108, "four copy slots for every entry of the largest pool");
+
+using copy_flags = std::array<std::uint8_t, copy_flag_count>;
+
+// Picks a copy slot below `range` that has not been drawn for this deck yet.
+int free_slot(random_source& rs, copy_flags& card, int range)
+{
+    int s = draw(rs) % range;
+    while (card[static_cast<std::size_t>(s)] != 0)
+        s = draw(rs) % range;
+    card[static_cast<std::size_t>(s)] = 1;
+    return s;
+}
+
+draw_mode roll_mode(random_source& rs)
+{
+    const int roll = draw(rs) % 100;
+    if (roll < 10)
+        return draw_mode::any_card;
+    if (roll < 91)
+        return draw_mode::card_runs;
+    if (roll < 94)
+        return draw_mode::base_only;
+    if (roll < 97)
+        return draw_mode::skill_pairs;
+    return draw_mode::spell_only;
+}
+
+std::int16_t pool_card(int slot, int entry)
+{
+    return static_cast<std::int16_t>(card_detail[static_cast<std::size_t>(slot)]
+                                                [static_cast<std::size_t>(entry)]);
+}
+
+} // namespace
+
+const char* draw_mode_name(draw_mode mode)
+{
+    switch (mode) {
+    case draw_mode::any_card:
+        return "any_card";
+    case draw_mode::card_runs:
+        return "card_runs";
+    case draw_mode::base_only:
+        return "base_only";
+    case draw_mode::skill_pairs:
+        return "skill_pairs";
+    case draw_mode::spell_only:
+        return "spell_only";
+    }
+    return "unknown";
+}
+
+deck_draw build_deck(random_source& rs, int slot, deck_row& row)
+{
+    const auto k = static_cast<std::size_t>(slot);
+    deck_draw result{roll_mode(rs), 0};
+    copy_flags card{};
+
+    switch (result.mode) {
+    case draw_mode::any_card:
+        for (auto& id : row)
+            id = pool_card(slot, free_slot(rs, card, max_copies * card_num[k]) / max_copies);
+        break;
+    case draw_mode::card_runs:
+        for (int f = 0; f < deck_size;) {
+            const std::int16_t id = pool_card(slot, free_slot(rs, card, card_num[k]));
+            const int n = draw(rs) % max_copies + 1;
+            const int laid = std::min(n, deck_size - f);
+            std::fill_n(row.begin() + f, laid, id);
+            result.dropped = n - laid;
+            f += laid;
+        }
+        break;
+    case draw_mode::base_only:
+        for (auto& id : row)
+            id = pool_card(slot, free_slot(rs, card, max_copies * base_num) / max_copies);
+        break;
+    case draw_mode::skill_pairs:
+        for (int f = 0; f < deck_size; f += 2) {
+            const int s = free_slot(rs, card, 2 * skill_num[k]);
+            std::fill_n(row.begin() + f, 2, pool_card(slot, base_num + s / 2));
+        }
+        break;
+    case draw_mode::spell_only:
+        for (auto& id : row)
+            id = pool_card(slot, base_num + skill_num[k] +
+                                     free_slot(rs, card, max_copies * spell_num[k]) / max_copies);
+        break;
+    }
+
+    std::sort(row.begin(), row.end());
+    return result;
+}
+
+std::array<deck_draw, slot_count> deal_decks(std::uint32_t seed, deck_table& deck)
+{
+    random_source rs{};
+    seed_random(rs, seed);
+    std::array<deck_draw, slot_count> draws{};
+    for (int k = 0; k < slot_count; ++k)
+        draws[static_cast<std::size_t>(k)] = build_deck(rs, k, deck[static_cast<std::size_t>(k)]);
+    return draws;
+}
+
+} // namespace redeck

@@ -1,0 +1,110 @@
+#include "profile/file_access.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace redeck::file_access {
+
+namespace {
+
+int fd_of(handle h) { return static_cast<int>(h.value); }
+
+profile_status check_regular(const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode))
+        return {profile_fault::open, EISDIR, 0, 0};
+    if (!S_ISREG(st.st_mode))
+        return {profile_fault::not_regular, 0, 0, 0};
+    return {profile_fault::none, 0, 0, 0};
+}
+
+} // namespace
+
+profile_status open_regular(const char* path, access_mode mode, handle& h, std::uint64_t& size)
+{
+    // Look before opening: opening a FIFO can block and opening a device can
+    // act on it.
+    struct stat st {};
+    if (::stat(path, &st) != 0)
+        return {profile_fault::open, errno, 0, 0};
+    profile_status status = check_regular(st);
+    if (status.fault != profile_fault::none)
+        return status;
+
+    const int flags = (mode == access_mode::read_write ? O_RDWR : O_RDONLY) | O_NOCTTY |
+                      O_NONBLOCK | O_CLOEXEC;
+    const int fd = ::open(path, flags);
+    if (fd < 0)
+        return {profile_fault::open, errno, 0, 0};
+
+    // The path may have been replaced since it was looked at.
+    if (::fstat(fd, &st) != 0)
+        status = {profile_fault::open, errno, 0, 0};
+    else
+        status = check_regular(st);
+    if (status.fault != profile_fault::none) {
+        ::close(fd);
+        return status;
+    }
+    h.value = fd;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return status;
+}
+
+int read_exact(handle h, std::uint64_t offset, std::uint8_t* buf, std::size_t len)
+{
+    while (len > 0) {
+        const ssize_t n = ::pread(fd_of(h), buf, len, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return unexpected_eof;
+        buf += n;
+        len -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return 0;
+}
+
+int write_all(handle h, std::uint64_t offset, const std::uint8_t* buf, std::size_t len,
+              std::size_t& written)
+{
+    written = 0;
+    while (written < len) {
+        const ssize_t n = ::pwrite(fd_of(h), buf + written, len - written,
+                                   static_cast<off_t>(offset + written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return no_progress;
+        written += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int sync(handle h) { return ::fsync(fd_of(h)) == 0 ? 0 : errno; }
+
+int close(handle h) { return ::close(fd_of(h)) == 0 ? 0 : errno; }
+
+std::string error_text(int error)
+{
+    switch (error) {
+    case unexpected_eof:
+        return "unexpected end of file";
+    case no_progress:
+        return "no bytes could be written";
+    default:
+        return std::strerror(error);
+    }
+}
+
+} // namespace redeck::file_access
