@@ -2,7 +2,6 @@
 #ifndef REDECK_DECK_CATALOGUE_H
 #define REDECK_DECK_CATALOGUE_H
 
-#include <array>
 #include <cstdint>
 
 namespace redeck {
@@ -22,7 +21,7 @@ constexpr int card_id_max = 219;
 // Row k is the pool of slot k: the base cards, then skill_num[k] skill cards,
 // then spell_num[k] spell cards, each group ascending. Entries past
 // card_num[k] are 0 and never drawn.
-constexpr std::array<std::array<std::int32_t, pool_max>, slot_count> card_detail = {{
+constexpr std::int32_t card_detail[slot_count][pool_max] = {
     {0, 1, 2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
      200, 201, 206, 208, 209, 210, 214, 219},
     {0, 1, 2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 111,
@@ -53,13 +52,13 @@ constexpr std::array<std::array<std::int32_t, pool_max>, slot_count> card_detail
      200, 201, 202, 203, 206, 207, 209, 210},
     {0, 1, 2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 107,
      200, 201, 202, 203, 204, 205, 206, 207},
-}};
+};
 
-constexpr std::array<int, slot_count> card_num = {
+constexpr int card_num[slot_count] = {
     25, 27, 24, 26, 25, 24, 23, 24, 24, 24, 25, 24, 24, 23, 22};
-constexpr std::array<int, slot_count> skill_num = {
+constexpr int skill_num[slot_count] = {
     11, 11, 8, 10, 10, 10, 9, 9, 9, 9, 11, 10, 10, 9, 8};
-constexpr std::array<int, slot_count> spell_num = {
+constexpr int spell_num[slot_count] = {
     8, 10, 10, 10, 9, 8, 8, 9, 9, 9, 8, 8, 8, 8, 8};
 
 // Whether `id` is one of the first card_num[slot] entries of the slot's pool.

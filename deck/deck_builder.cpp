@@ -9,15 +9,15 @@ namespace {
 constexpr int copy_flag_count = pool_max * max_copies;
 static_assert(copy_flag_count == 108, "four copy slots for every entry of the largest pool");
 
-using copy_flags = std::array<std::uint8_t, copy_flag_count>;
+using copy_flags = std::uint8_t[copy_flag_count];
 
 // Picks a copy slot below `range` that has not been drawn for this deck yet.
 int free_slot(random_source& rs, copy_flags& card, int range)
 {
     int s = draw(rs) % range;
-    while (card[static_cast<std::size_t>(s)] != 0)
+    while (card[s] != 0)
         s = draw(rs) % range;
-    card[static_cast<std::size_t>(s)] = 1;
+    card[s] = 1;
     return s;
 }
 
@@ -37,8 +37,7 @@ draw_mode roll_mode(random_source& rs)
 
 std::int16_t pool_card(int slot, int entry)
 {
-    return static_cast<std::int16_t>(card_detail[static_cast<std::size_t>(slot)]
-                                                [static_cast<std::size_t>(entry)]);
+    return static_cast<std::int16_t>(card_detail[slot][entry]);
 }
 
 } // namespace
@@ -62,18 +61,17 @@ const char* draw_mode_name(draw_mode mode)
 
 deck_draw build_deck(random_source& rs, int slot, deck_row& row)
 {
-    const auto k = static_cast<std::size_t>(slot);
     deck_draw result{roll_mode(rs), 0};
     copy_flags card{};
 
     switch (result.mode) {
     case draw_mode::any_card:
         for (auto& id : row)
-            id = pool_card(slot, free_slot(rs, card, max_copies * card_num[k]) / max_copies);
+            id = pool_card(slot, free_slot(rs, card, max_copies * card_num[slot]) / max_copies);
         break;
     case draw_mode::card_runs:
         for (int f = 0; f < deck_size;) {
-            const std::int16_t id = pool_card(slot, free_slot(rs, card, card_num[k]));
+            const std::int16_t id = pool_card(slot, free_slot(rs, card, card_num[slot]));
             const int n = draw(rs) % max_copies + 1;
             const int laid = std::min(n, deck_size - f);
             std::fill_n(row.begin() + f, laid, id);
@@ -87,14 +85,14 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
         break;
     case draw_mode::skill_pairs:
         for (int f = 0; f < deck_size; f += 2) {
-            const int s = free_slot(rs, card, 2 * skill_num[k]);
+            const int s = free_slot(rs, card, 2 * skill_num[slot]);
             std::fill_n(row.begin() + f, 2, pool_card(slot, base_num + s / 2));
         }
         break;
     case draw_mode::spell_only:
         for (auto& id : row)
-            id = pool_card(slot, base_num + skill_num[k] +
-                                     free_slot(rs, card, max_copies * spell_num[k]) / max_copies);
+            id = pool_card(slot, base_num + skill_num[slot] +
+                                     free_slot(rs, card, max_copies * spell_num[slot]) / max_copies);
         break;
     }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -45,7 +46,7 @@ TEST(CatalogueTest, FirstPoolIsAsDocumented)
     const std::vector<int> pool0 = {0,   1,   2,   3,   4,   5,   100, 101, 102,
                                     103, 104, 105, 106, 107, 108, 109, 110, 200,
                                     201, 206, 208, 209, 210, 214, 219, 0,   0};
-    EXPECT_EQ(std::vector<int>(card_detail[0].begin(), card_detail[0].end()), pool0);
+    EXPECT_EQ(std::vector<int>(std::begin(card_detail[0]), std::end(card_detail[0])), pool0);
     EXPECT_FALSE(in_pool(0, 111));
     EXPECT_FALSE(in_pool(0, 202));
     EXPECT_TRUE(in_pool(1, 111));

@@ -307,10 +307,11 @@ struct fault_case {
 };
 
 // strace changes the results of the system calls made on the profile alone;
-// PROFILE stands for the profile's full path.
+// PROFILE stands for the profile's full path. LeakSanitizer cannot work under
+// ptrace, so a sanitized build runs without it here.
 std::string inject(const std::string& calls, const std::string& how)
 {
-    return "strace -f -qq -o /dev/null -P PROFILE -e trace=" + calls + " -e inject=" + calls +
+    return "env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -P PROFILE -e trace=" + calls + " -e inject=" + calls +
            ":" + how;
 }
 
