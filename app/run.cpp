@@ -3,6 +3,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "app/report.h"
 #include "deck/deck_builder.h"
 #include "profile/deck_block.h"
 #include "profile/profile_file.h"
@@ -28,7 +29,7 @@ exit_status run_redeck(const char* path, std::FILE* err)
     const profile_status status = write_deck_block(path, block);
     if (status.fault == profile_fault::none)
         return exit_ok;
-    std::fprintf(err, "redeck: %s: %s\n", path, profile_reason(status).c_str());
+    report(err, "redeck", path, profile_reason(status));
     return exit_failure;
 }
 

@@ -33,6 +33,24 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row);
 // order that fixes which decks a seed deals.
 std::array<deck_draw, slot_count> deal_decks(std::uint32_t seed, deck_table& deck);
 
+// A deck as it stands in a file: any 16-bit values, in any order.
+using stored_row = std::array<std::uint16_t, deck_size>;
+
+enum class deck_flaw : std::uint8_t { none, not_in_pool, not_ascending, too_many_copies };
+
+// The first rule a deck breaks. `card` is the card at fault; `detail` is the
+// card it follows (not_ascending) or how many times it is held
+// (too_many_copies).
+struct deck_check {
+    deck_flaw flaw;
+    int card;
+    int detail;
+};
+
+// Checks `ids` against the rules every dealt deck of `slot` obeys: every card
+// in the slot's pool, ascending, none more than max_copies times.
+deck_check check_deck(int slot, const stored_row& ids);
+
 } // namespace redeck
 
 #endif

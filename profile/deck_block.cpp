@@ -14,4 +14,16 @@ void encode_deck_block(const deck_table& deck, deck_block& block)
     }
 }
 
+void decode_deck_block(const deck_block& block, deck_records& records)
+{
+    const std::uint8_t* p = block.data();
+    for (deck_record& record : records) {
+        record.count = *p++;
+        for (std::uint16_t& id : record.ids) {
+            id = load_le16(p);
+            p += card_id_size;
+        }
+    }
+}
+
 } // namespace redeck

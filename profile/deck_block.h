@@ -39,8 +39,18 @@ constexpr std::uint16_t load_le16(const std::uint8_t* p)
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
+// One record as it stands in a file, which may break the deck rules.
+struct deck_record {
+    std::uint8_t count;
+    std::array<std::uint16_t, deck_size> ids;
+};
+using deck_records = std::array<deck_record, slot_count>;
+
 // Lays out `deck` as the deck block, rows in slot order.
 void encode_deck_block(const deck_table& deck, deck_block& block);
+
+// Splits a deck block into its fifteen records.
+void decode_deck_block(const deck_block& block, deck_records& records);
 
 } // namespace redeck
 

@@ -31,6 +31,10 @@ struct profile_status {
 // The reason for a failure, as it follows "PATH: " in a message.
 std::string profile_reason(const profile_status& status);
 
+// Reads the deck block of the regular file at `path`, which is opened for
+// reading only.
+profile_status read_deck_block(const char* path, deck_block& block);
+
 // Replaces the deck block of the regular file at `path` in place: the same
 // file keeps its length and every byte outside the block. The old block is
 // read first and written back if the new one cannot be written whole, and
