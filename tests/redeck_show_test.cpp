@@ -1,8 +1,7 @@
 // redeck-show: the listing format, the deck checks, and the program on real files.
+#include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -133,11 +132,16 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
+using args = std::vector<std::string>;
+
 class RedeckShowTest : public testing::Test {
 protected:
-    command_result show(const std::string& args, const std::string& prefix = "")
+    // Runs redeck-show with `arguments`, under the programs of `prefix` if any.
+    command_result show(const args& arguments, args prefix = {}, const std::string& out = "")
     {
-        return run_shell(prefix + " " + shell_quote(show_exe) + " " + args, dir.path());
+        prefix.push_back(show_exe);
+        prefix.insert(prefix.end(), arguments.begin(), arguments.end());
+        return run(prefix, dir.path(), out);
     }
 
     temp_dir dir;
@@ -147,10 +151,10 @@ TEST_F(RedeckShowTest, ListsTheDecksRedeckDealt)
 {
     const std::string profile = dir / "profile";
     write_file(profile, patterned(1000));
-    ASSERT_EQ(run_shell(shell_quote(redeck_exe) + " profile", dir.path()).status, 0);
+    ASSERT_EQ(run({redeck_exe, "profile"}, dir.path()).status, 0);
     const bytes dealt = read_file(profile);
 
-    const command_result r = show("profile");
+    const command_result r = show({"profile"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(read_file(profile), dealt) << "redeck-show changed the file";
@@ -175,16 +179,17 @@ TEST_F(RedeckShowTest, ReadsAFileItCannotWrite)
 {
     const std::string profile = dir / "profile";
     write_file(profile, profile_for_seed(5));
-    ASSERT_EQ(::chmod(profile.c_str(), 0444), 0);
-    std::string prefix;
-    if (::geteuid() == 0) {
+    make_read_only(profile);
+    args prefix;
+    if (running_as_root()) {
         if (!have_program("setpriv"))
             GTEST_SKIP() << "setpriv is not available";
-        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     }
-    const command_result r = show("profile", prefix);
+    const command_result r = show({"profile"}, prefix);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_of(r.out).at(0), "slot  0: 1x4 5x4 | 102 107x3 108x2 | 201x4 210 219");
+    make_writable(profile);
 }
 
 // A change made by hand to a deck block: card `position` of `slot` becomes
@@ -231,7 +236,7 @@ TEST_P(RedeckShowBrokenTest, ReportsEachBrokenDeckForItsSlot)
     const std::string profile = dir / "profile";
     write_file(profile, file);
 
-    const command_result r = show("profile");
+    const command_result r = show({"profile"});
     EXPECT_EQ(r.status, 1);
     std::string expected;
     for (const std::string& reason : GetParam().reasons)
@@ -251,21 +256,23 @@ TEST_F(RedeckShowTest, ShowsTheForeignCardInTheListing)
     bytes file = profile_for_seed(5);
     store_le16(&file[deck_block_offset + deck_record_size * 4 + 1 + card_id_size * 7], 150);
     write_file(dir / "profile", file);
-    const command_result r = show("profile");
+    const command_result r = show({"profile"});
     EXPECT_EQ(lines_of(r.out).at(4), "slot  4: - | 102x3 103x2 104x2 150 | 200x4 202x4 203x4");
 }
 
 TEST_F(RedeckShowTest, ReportsAListingThatCannotBeWritten)
 {
+    if (!exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
     write_file(dir / "profile", profile_for_seed(5));
-    const command_result r = show("profile >/dev/full");
+    const command_result r = show({"profile"}, {}, "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "redeck-show: stdout: No space left on device\n");
 }
 
 struct unreadable_case {
     const char* name;
-    const char* args;
+    args arguments;
     int status;
     const char* err;
 };
@@ -277,15 +284,21 @@ class RedeckShowUnreadableTest : public RedeckShowTest,
 
 TEST_P(RedeckShowUnreadableTest, PrintsOneLineAndNoListing)
 {
+    const unreadable_case& c = GetParam();
     write_file(dir / "short", patterned(720));
-    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir / "folder");
+    args prefix;
+    if (c.arguments == args{"fifo"}) {
+        if (const std::string skip = make_fifo(dir / "fifo"); !skip.empty())
+            GTEST_SKIP() << skip;
+        prefix = {"timeout", "20"}; // a FIFO must be refused, not waited on
+    }
     const auto before = dir.entries();
 
-    const command_result r = show(GetParam().args, "timeout 20");
-    EXPECT_EQ(r.status, GetParam().status);
+    const command_result r = show(c.arguments, prefix);
+    EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, GetParam().err);
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(read_file(dir / "short"), patterned(720));
     EXPECT_EQ(dir.entries(), before);
 }
@@ -293,14 +306,15 @@ TEST_P(RedeckShowUnreadableTest, PrintsOneLineAndNoListing)
 INSTANTIATE_TEST_SUITE_P(
     RedeckShowTest, RedeckShowUnreadableTest,
     testing::Values(
-        unreadable_case{"missing", "missing", 1, "redeck-show: missing: No such file or directory\n"},
-        unreadable_case{"directory", "folder", 1, "redeck-show: folder: Is a directory\n"},
-        unreadable_case{"fifo", "fifo", 1, "redeck-show: fifo: not a regular file\n"},
-        unreadable_case{"short", "short", 1,
+        unreadable_case{"missing", {"missing"}, 1,
+                        "redeck-show: missing: No such file or directory\n"},
+        unreadable_case{"directory", {"folder"}, 1, "redeck-show: folder: Is a directory\n"},
+        unreadable_case{"fifo", {"fifo"}, 1, "redeck-show: fifo: not a regular file\n"},
+        unreadable_case{"short", {"short"}, 1,
                         "redeck-show: short: file is 720 bytes, too short for a deck block (721 "
                         "bytes)\n"},
-        unreadable_case{"no_argument", "", 2, "usage: redeck-show PROFILE\n"},
-        unreadable_case{"two_arguments", "short short", 2, "usage: redeck-show PROFILE\n"}),
+        unreadable_case{"no_argument", {}, 2, "usage: redeck-show PROFILE\n"},
+        unreadable_case{"two_arguments", {"short", "short"}, 2, "usage: redeck-show PROFILE\n"}),
     [](const testing::TestParamInfo<unreadable_case>& info) { return info.param.name; });
 
 } // namespace

@@ -1,9 +1,14 @@
 // The whole program, run on real files in a scratch folder.
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,8 @@
 
 namespace redeck::test {
 namespace {
+
+using args = std::vector<std::string>;
 
 const std::string redeck_exe = REDECK_EXE;
 
@@ -23,32 +30,32 @@ bytes block_of(const bytes& file)
 }
 
 // What the file must look like after redeck wrote the decks of some second in
-// [before, after]: the old bytes everywhere but the block. Returns the seed.
-std::uint32_t expect_dealt(const bytes& old, const bytes& now_content, std::uint32_t before,
-                           std::uint32_t after)
+// [before, after]: the old bytes everywhere but the block.
+void expect_dealt(const bytes& old, const bytes& content, std::uint32_t before,
+                  std::uint32_t after)
 {
-    EXPECT_EQ(now_content.size(), old.size());
-    if (now_content.size() != old.size())
-        return 0;
-    EXPECT_TRUE(std::equal(old.begin(), old.begin() + deck_block_offset, now_content.begin()))
+    ASSERT_EQ(content.size(), old.size());
+    EXPECT_TRUE(std::equal(old.begin(), old.begin() + deck_block_offset, content.begin()))
         << "bytes before the deck block changed";
     EXPECT_TRUE(std::equal(old.begin() + deck_block_end, old.end(),
-                           now_content.begin() + deck_block_end))
+                           content.begin() + deck_block_end))
         << "bytes after the deck block changed";
-    const bytes block = block_of(now_content);
+    const bytes block = block_of(content);
     for (std::uint32_t seed = before; seed <= after; ++seed)
         if (block == block_for_seed(seed))
-            return seed;
+            return;
     ADD_FAILURE() << "the block is not the one dealt for any second from " << before << " to "
                   << after;
-    return 0;
 }
 
 class RedeckTest : public testing::Test {
 protected:
-    command_result redeck(const std::string& args, const std::string& prefix = "")
+    // Runs redeck with `arguments`, under the programs of `prefix` if any.
+    command_result redeck(const args& arguments, args prefix = {})
     {
-        return run_shell(prefix + " " + shell_quote(redeck_exe) + " " + args, dir.path());
+        prefix.push_back(redeck_exe);
+        prefix.insert(prefix.end(), arguments.begin(), arguments.end());
+        return run(prefix, dir.path());
     }
 
     temp_dir dir;
@@ -63,13 +70,14 @@ TEST_P(RedeckSizeTest, WritesTheDecksOfTheClockSecondAndNothingElse)
     write_file(profile, old);
 
     const std::uint32_t before = now();
-    const command_result r = redeck(shell_quote(profile));
+    const command_result r = redeck({profile});
     const std::uint32_t after = now();
 
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
     expect_dealt(old, read_file(profile), before, after);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"profile.dat"});
 }
 
 INSTANTIATE_TEST_SUITE_P(RedeckTest, RedeckSizeTest, testing::Values(721, 4096, 1 << 20),
@@ -79,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(RedeckTest, RedeckSizeTest, testing::Values(721, 4096, 
 
 TEST_F(RedeckTest, KeepsTheSameFileThroughLinks)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "inodes, owners and symbolic links are checked on POSIX systems";
+#else
     const std::string profile = dir / "profile.dat";
     const bytes old = patterned(2048);
     write_file(profile, old);
@@ -89,7 +100,7 @@ TEST_F(RedeckTest, KeepsTheSameFileThroughLinks)
     ASSERT_EQ(::stat(profile.c_str(), &st_before), 0);
 
     const std::uint32_t before = now();
-    const command_result r = redeck("soft");
+    const command_result r = redeck({"soft"});
     const std::uint32_t after = now();
     ASSERT_EQ(r.status, 0) << r.err;
 
@@ -104,6 +115,7 @@ TEST_F(RedeckTest, KeepsTheSameFileThroughLinks)
     EXPECT_EQ(st.st_gid, st_before.st_gid);
     expect_dealt(old, read_file(dir / "hard"), before, after);
     EXPECT_EQ((std::vector<std::string>{"hard", "profile.dat", "soft"}), dir.entries());
+#endif
 }
 
 TEST_F(RedeckTest, TwoRunsInOneSecondWriteTheSameDecks)
@@ -112,9 +124,9 @@ TEST_F(RedeckTest, TwoRunsInOneSecondWriteTheSameDecks)
     write_file(dir / "b", bytes(1000, 0));
     for (int attempt = 0; attempt < 5; ++attempt) {
         const std::uint32_t before = now();
-        const command_result r = redeck("a && " + shell_quote(redeck_exe) + " b");
+        ASSERT_EQ(redeck({"a"}).status, 0);
+        ASSERT_EQ(redeck({"b"}).status, 0);
         const std::uint32_t after = now();
-        ASSERT_EQ(r.status, 0) << r.err;
         if (before != after)
             continue; // the second turned between the runs; try again
         EXPECT_EQ(block_of(read_file(dir / "a")), block_of(read_file(dir / "b")));
@@ -126,7 +138,7 @@ TEST_F(RedeckTest, TwoRunsInOneSecondWriteTheSameDecks)
 
 struct usage_case {
     const char* name;
-    const char* args;
+    args arguments;
 };
 
 void PrintTo(const usage_case& c, std::ostream* os) { *os << c.name; }
@@ -136,7 +148,7 @@ class RedeckUsageTest : public RedeckTest, public testing::WithParamInterface<us
 TEST_P(RedeckUsageTest, WrongArgumentCountPrintsUsageAndTouchesNothing)
 {
     write_file(dir / "p", patterned(1000));
-    const command_result r = redeck(GetParam().args);
+    const command_result r = redeck(GetParam().arguments);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "usage: redeck PROFILE\n");
@@ -145,120 +157,126 @@ TEST_P(RedeckUsageTest, WrongArgumentCountPrintsUsageAndTouchesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(RedeckTest, RedeckUsageTest,
-                         testing::Values(usage_case{"no_argument", ""},
-                                         usage_case{"two_arguments", "p q"},
-                                         usage_case{"three_arguments", "p p p"}),
+                         testing::Values(usage_case{"no_argument", {}},
+                                         usage_case{"two_arguments", {"p", "q"}},
+                                         usage_case{"three_arguments", {"p", "p", "p"}}),
                          [](const testing::TestParamInfo<usage_case>& info) {
                              return info.param.name;
                          });
 
 // A file that redeck must refuse before writing anything. `setup` makes it at
 // `path` in the scratch folder and returns an empty string, or a reason to
-// skip; `prefix` is put before the command, to run it in another condition.
+// skip; `prefix` runs redeck under other programs, to change its conditions.
 struct refusal_case {
     const char* name;
-    std::function<std::string(const temp_dir& dir, std::string& path, std::string& prefix)> setup;
+    std::function<std::string(const temp_dir& dir, std::string& path, args& prefix)> setup;
     std::string reason;
     std::function<void(const std::string& path)> cleanup = [](const std::string&) {};
 };
 
-std::string make_file(std::string& path, std::size_t size)
+void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
+
+std::string make_file(const std::string& path, std::size_t size)
 {
     write_file(path, patterned(size));
     return "";
 }
 
-std::string run_as_nobody(std::string& prefix)
+// Root passes over file permissions, so a permission test drops its powers.
+std::string without_root(args& prefix)
 {
-    if (::geteuid() != 0)
-        return ""; // file permissions already apply to us
+    if (!running_as_root())
+        return "";
     if (!have_program("setpriv"))
         return "setpriv is not available";
-    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     return "";
 }
 
+// Runs a command of the test's own, for a change that needs a system tool.
+bool system_tool(const args& argv)
+{
+    temp_dir cwd;
+    return have_program(argv[0]) && run(argv, cwd.path()).status == 0;
+}
+
 const refusal_case refusal_cases[] = {
-    {"missing", [](const temp_dir&, std::string&, std::string&) { return std::string(); },
+    {"missing", [](const temp_dir&, std::string&, args&) { return std::string(); },
      "No such file or directory"},
     {"dangling_link",
-     [](const temp_dir& d, std::string& path, std::string&) -> std::string {
-         return ::symlink((d / "nowhere").c_str(), path.c_str()) == 0 ? "" : "symlink failed";
-     },
+     [](const temp_dir& d, std::string& path, args&) { return make_symlink(d / "nowhere", path); },
      "No such file or directory"},
     {"directory",
-     [](const temp_dir&, std::string& path, std::string&) -> std::string {
-         return ::mkdir(path.c_str(), 0755) == 0 ? "" : "mkdir failed";
+     [](const temp_dir&, std::string& path, args&) {
+         std::filesystem::create_directory(path);
+         return std::string();
      },
      "Is a directory"},
     {"fifo",
-     [](const temp_dir&, std::string& path, std::string& prefix) -> std::string {
-         prefix = "timeout 20"; // a FIFO must be refused, not waited on
-         return ::mkfifo(path.c_str(), 0644) == 0 ? "" : "mkfifo failed";
+     [](const temp_dir&, std::string& path, args& prefix) {
+         prefix = {"timeout", "20"}; // a FIFO must be refused, not waited on
+         return make_fifo(path);
      },
      "not a regular file"},
     {"device",
-     [](const temp_dir&, std::string& path, std::string&) {
+     [](const temp_dir&, std::string& path, args&) -> std::string {
+#ifdef _WIN32
+         return "devices are tested on POSIX systems";
+#else
          path = "/dev/null";
-         return std::string();
+         return "";
+#endif
      },
      "not a regular file"},
-    {"empty", [](const temp_dir&, std::string& path, std::string&) { return make_file(path, 0); },
+    {"empty", [](const temp_dir&, std::string& path, args&) { return make_file(path, 0); },
      "file is 0 bytes, too short for a deck block (721 bytes)"},
     {"shorter_than_block_start",
-     [](const temp_dir&, std::string& path, std::string&) { return make_file(path, 105); },
+     [](const temp_dir&, std::string& path, args&) { return make_file(path, 105); },
      "file is 105 bytes, too short for a deck block (721 bytes)"},
     {"one_byte_short",
-     [](const temp_dir&, std::string& path, std::string&) { return make_file(path, 720); },
+     [](const temp_dir&, std::string& path, args&) { return make_file(path, 720); },
      "file is 720 bytes, too short for a deck block (721 bytes)"},
     {"not_writable",
-     [](const temp_dir&, std::string& path, std::string& prefix) {
+     [](const temp_dir&, std::string& path, args& prefix) {
          make_file(path, 1000);
-         if (::chmod(path.c_str(), 0444) != 0)
-             return std::string("chmod failed");
-         return run_as_nobody(prefix);
+         make_read_only(path);
+         return without_root(prefix);
      },
-     "Permission denied"},
+     "Permission denied",
+     [](const std::string& path) {
+         make_writable(path);
+     }},
     {"not_readable",
-     [](const temp_dir&, std::string& path, std::string& prefix) {
+     [](const temp_dir&, std::string& path, args& prefix) -> std::string {
+#ifdef _WIN32
+         return "write-only files exist only on POSIX systems";
+#else
          make_file(path, 1000);
-         if (::chmod(path.c_str(), 0222) != 0)
-             return std::string("chmod failed");
-         return run_as_nobody(prefix);
+         ::chmod(path.c_str(), 0222);
+         return without_root(prefix);
+#endif
      },
      "Permission denied"},
     {"immutable",
-     [](const temp_dir&, std::string& path, std::string&) -> std::string {
+     [](const temp_dir&, std::string& path, args&) {
          make_file(path, 1000);
-         const std::string cmd = "chattr +i " + shell_quote(path) + " 2>/dev/null";
-         return std::system(cmd.c_str()) == 0 ? "" : "chattr +i is not permitted here";
+         return system_tool({"chattr", "+i", path}) ? "" : "chattr +i is not permitted here";
      },
      "Operation not permitted",
-     [](const std::string& path) {
-         const std::string cmd = "chattr -i " + shell_quote(path) + " 2>/dev/null";
-         (void)std::system(cmd.c_str());
-     }},
+     [](const std::string& path) { system_tool({"chattr", "-i", path}); }},
     {"read_only_file_system",
-     [](const temp_dir& d, std::string& path, std::string&) -> std::string {
+     [](const temp_dir& d, std::string& path, args&) {
          const std::string mnt = d / "ro";
-         const std::string cmd = "mkdir " + shell_quote(mnt) + " && mount -t tmpfs -o size=1m tmpfs " +
-                                 shell_quote(mnt) + " 2>/dev/null";
-         if (std::system(cmd.c_str()) != 0)
-             return std::string("cannot mount a file system here");
+         std::filesystem::create_directory(mnt);
+         if (!system_tool({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", mnt}))
+             return "cannot mount a file system here";
          path = mnt + "/profile";
          make_file(path, 1000);
-         const std::string ro = "mount -o remount,ro " + shell_quote(mnt);
-         return std::system(ro.c_str()) == 0 ? "" : "cannot remount read-only";
+         return system_tool({"mount", "-o", "remount,ro", mnt}) ? "" : "cannot remount read-only";
      },
      "Read-only file system",
-     [](const std::string& path) {
-         const std::string cmd = "umount " + shell_quote(path.substr(0, path.rfind('/'))) +
-                                 " 2>/dev/null";
-         (void)std::system(cmd.c_str());
-     }},
+     [](const std::string& path) { system_tool({"umount", path.substr(0, path.rfind('/'))}); }},
 };
-
-void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
 
 class RedeckRefusalTest : public RedeckTest, public testing::WithParamInterface<refusal_case> {};
 
@@ -266,18 +284,17 @@ TEST_P(RedeckRefusalTest, RefusesAndLeavesEverythingAsItWas)
 {
     const refusal_case& c = GetParam();
     std::string path = dir / "profile";
-    std::string prefix;
+    args prefix;
     const std::string skip = c.setup(dir, path, prefix);
     if (!skip.empty()) {
         c.cleanup(path);
         GTEST_SKIP() << skip;
     }
-    struct stat st {};
-    const bool regular = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool regular = is_regular(path);
     const bytes old = regular ? read_file(path) : bytes();
     const auto old_entries = dir.entries();
 
-    const command_result r = redeck(shell_quote(path), prefix);
+    const command_result r = redeck({path}, prefix);
 
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -286,7 +303,7 @@ TEST_P(RedeckRefusalTest, RefusesAndLeavesEverythingAsItWas)
         EXPECT_EQ(read_file(path), old) << "the file changed";
     }
     EXPECT_EQ(dir.entries(), old_entries) << "something was created";
-    EXPECT_EQ(::stat((dir / "nowhere").c_str(), &st), -1);
+    EXPECT_FALSE(exists(dir / "nowhere"));
     c.cleanup(path);
 }
 
@@ -295,36 +312,48 @@ INSTANTIATE_TEST_SUITE_P(RedeckTest, RedeckRefusalTest, testing::ValuesIn(refusa
                              return info.param.name;
                          });
 
-// A fault made by the system while the block is being written. `prefix` runs
-// redeck under it; `after` checks the file.
+// A fault made by the system while the block is being written: `prefix` runs
+// redeck under it.
 enum class outcome { unchanged, block_partly_written, block_written };
 
 struct fault_case {
     const char* name;
-    std::string prefix;
+    args prefix;
     std::string reason;
     outcome file;
 };
 
+void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
+
 // strace changes the results of the system calls made on the profile alone;
 // PROFILE stands for the profile's full path. LeakSanitizer cannot work under
 // ptrace, so a sanitized build runs without it here.
-std::string inject(const std::string& calls, const std::string& how)
+args inject(const std::string& calls, const std::string& how)
 {
-    return "env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -P PROFILE -e trace=" + calls + " -e inject=" + calls +
-           ":" + how;
+    return {"env",         "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o",
+            "/dev/null",   "-P",
+            "PROFILE",     "-e",
+            "trace=" + calls, "-e", "inject=" + calls + ":" + how};
+}
+
+args limit_file_size(int bytes, args then = {})
+{
+    args a = {"prlimit", "--fsize=" + std::to_string(bytes)};
+    a.insert(a.end(), then.begin(), then.end());
+    return a;
 }
 
 const fault_case fault_cases[] = {
-    {"file_size_limit_inside_block", "prlimit --fsize=300",
+    {"file_size_limit_inside_block", limit_file_size(300),
      "write: File too large; the file is unchanged", outcome::unchanged},
-    {"file_size_limit_before_block", "prlimit --fsize=106",
+    // The messages go to a file too, so the limit leaves room for them.
+    {"file_size_limit_before_block", limit_file_size(106),
      "write: File too large; the file is unchanged", outcome::unchanged},
     {"write_error", inject("pwrite64", "error=EIO"),
      "write: Input/output error; the file is unchanged", outcome::unchanged},
     {"disk_full", inject("pwrite64", "error=ENOSPC"),
      "write: No space left on device; the file is unchanged", outcome::unchanged},
-    {"restore_fails", "prlimit --fsize=300 " + inject("pwrite64", "error=EIO:when=3"),
+    {"restore_fails", limit_file_size(300, inject("pwrite64", "error=EIO:when=3")),
      "write: File too large; putting the old decks back failed (Input/output error): the decks "
      "in the file may be partly written",
      outcome::block_partly_written},
@@ -336,25 +365,24 @@ const fault_case fault_cases[] = {
      outcome::block_written},
 };
 
-void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
-
 class RedeckFaultTest : public RedeckTest, public testing::WithParamInterface<fault_case> {};
 
 TEST_P(RedeckFaultTest, ReportsTheFaultAndKeepsTheOldDecksWhereItCan)
 {
     const fault_case& c = GetParam();
-    for (const char* tool : {"strace", "prlimit"})
-        if (c.prefix.find(tool) != std::string::npos && !have_program(tool))
-            GTEST_SKIP() << tool << " is not available";
     const std::string path = dir / "profile";
+    args prefix = c.prefix;
+    for (std::string& a : prefix) {
+        if (a == "PROFILE")
+            a = path;
+        else if ((a == "strace" || a == "prlimit") && !have_program(a))
+            GTEST_SKIP() << a << " is not available; it runs only on Linux";
+    }
     const bytes old = patterned(2048);
     write_file(path, old);
-    std::string prefix = c.prefix;
-    if (const auto at = prefix.find("PROFILE"); at != std::string::npos)
-        prefix.replace(at, 7, path);
 
     const std::uint32_t before = now();
-    const command_result r = redeck("profile", prefix);
+    const command_result r = redeck({"profile"}, prefix);
     const std::uint32_t after = now();
 
     EXPECT_EQ(r.status, 1);
@@ -364,14 +392,13 @@ TEST_P(RedeckFaultTest, ReportsTheFaultAndKeepsTheOldDecksWhereItCan)
     case outcome::unchanged:
         EXPECT_EQ(content, old) << "the file changed";
         break;
-    case outcome::block_partly_written: {
+    case outcome::block_partly_written:
         // The limit let the first 194 bytes of the block through.
         ASSERT_EQ(content.size(), old.size());
         EXPECT_TRUE(std::equal(content.begin(), content.begin() + 106, old.begin()));
         EXPECT_TRUE(std::equal(content.begin() + 300, content.end(), old.begin() + 300));
         EXPECT_NE(block_of(content), block_of(old));
         break;
-    }
     case outcome::block_written:
         expect_dealt(old, content, before, after);
         break;

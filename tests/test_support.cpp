@@ -1,13 +1,22 @@
 #include "test_support.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "profile/deck_block.h"
 
@@ -17,13 +26,21 @@ namespace redeck::test {
 
 temp_dir::temp_dir()
 {
-    std::string tmpl = (fs::temp_directory_path() / "redeck-test-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path p = fs::temp_directory_path() / ("redeck-test-" + std::to_string(rd()));
+        if (fs::create_directory(p)) {
+            path_ = p.string();
+            break;
+        }
+    }
+    if (path_.empty())
+        throw std::runtime_error("cannot make a temporary folder");
+#ifndef _WIN32
     // Let an unprivileged user reach the files, for the permission tests.
     fs::permissions(path_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                fs::perms::others_read | fs::perms::others_exec);
+#endif
 }
 
 temp_dir::~temp_dir()
@@ -72,38 +89,166 @@ bool exists(const std::string& path)
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
-std::string shell_quote(const std::string& s)
+bool is_regular(const std::string& path)
 {
-    std::string q = "'";
-    for (const char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
 }
+
+void make_read_only(const std::string& path)
+{
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+}
+
+void make_writable(const std::string& path)
+{
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+}
+
+std::string make_symlink(const std::string& target, const std::string& path)
+{
+    std::error_code ec;
+    fs::create_symlink(target, path, ec);
+    return ec ? "cannot make a symbolic link here: " + ec.message() : "";
+}
+
+#ifdef _WIN32
+
+std::string make_fifo(const std::string&) { return "FIFOs exist only on POSIX systems"; }
+
+bool running_as_root() { return false; }
+
+bool have_program(const std::string&) { return false; }
+
+namespace {
+
+// One argument quoted as the C runtime splits a command line.
+std::string quote_argument(const std::string& arg)
+{
+    std::string q = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        q.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        q += c;
+    }
+    q.append(backslashes * 2, '\\');
+    return q + "\"";
+}
+
+HANDLE inheritable(const std::string& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int run_program(const std::vector<std::string>& argv, const std::string& cwd,
+                const std::string& out, const std::string& err)
+{
+    std::string line;
+    for (const std::string& arg : argv)
+        line += (line.empty() ? "" : " ") + quote_argument(arg);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inheritable("NUL", GENERIC_READ, OPEN_EXISTING);
+    si.hStdOutput = inheritable(out, GENERIC_WRITE, CREATE_ALWAYS);
+    si.hStdError = inheritable(err, GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION pi{};
+    int status = -1;
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si,
+                       &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        DWORD code = 0;
+        if (GetExitCodeProcess(pi.hProcess, &code))
+            status = static_cast<int>(code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(si.hStdInput);
+    CloseHandle(si.hStdOutput);
+    CloseHandle(si.hStdError);
+    return status;
+}
+
+} // namespace
+
+#else
+
+std::string make_fifo(const std::string& path)
+{
+    return ::mkfifo(path.c_str(), 0644) == 0 ? "" : "mkfifo failed";
+}
+
+bool running_as_root() { return ::geteuid() == 0; }
 
 bool have_program(const std::string& program)
 {
-    const std::string probe = "command -v " + shell_quote(program) + " >/dev/null 2>&1";
-    return std::system(probe.c_str()) == 0;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path != nullptr ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const std::string candidate = dirs.substr(start, end - start) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
-command_result run_shell(const std::string& command, const std::string& cwd)
+namespace {
+
+int run_program(const std::vector<std::string>& argv, const std::string& cwd,
+                const std::string& out, const std::string& err)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        const int in_fd = ::open("/dev/null", O_RDONLY);
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in_fd < 0 || out_fd < 0 || err_fd < 0 || ::dup2(in_fd, 0) < 0 ||
+            ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0 || ::chdir(cwd.c_str()) != 0)
+            ::_exit(126);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+} // namespace
+
+#endif
+
+command_result run(const std::vector<std::string>& argv, const std::string& cwd,
+                   const std::string& out_path)
 {
     const temp_dir capture;
-    const std::string out = capture / "out";
+    const std::string out = out_path.empty() ? capture / "out" : out_path;
     const std::string err = capture / "err";
-    const std::string line = "cd " + shell_quote(cwd) + " && { " + command + "; } </dev/null >" +
-                             shell_quote(out) + " 2>" + shell_quote(err);
-    const int raw = std::system(line.c_str());
-    command_result r{-1, {}, {}};
-    if (raw != -1 && WIFEXITED(raw))
-        r.status = WEXITSTATUS(raw);
-    const bytes o = read_file(out);
+    command_result r{run_program(argv, cwd, out, err), {}, {}};
+    if (out_path.empty()) {
+        const bytes o = read_file(out);
+        r.out.assign(o.begin(), o.end());
+    }
     const bytes e = read_file(err);
-    r.out.assign(o.begin(), o.end());
     r.err.assign(e.begin(), e.end());
     return r;
 }

@@ -1,4 +1,4 @@
-// Scratch folders, files and command runs shared by the test suites.
+// Scratch folders, files and program runs shared by the test suites.
 #ifndef REDECK_TESTS_TEST_SUPPORT_H
 #define REDECK_TESTS_TEST_SUPPORT_H
 
@@ -36,22 +36,29 @@ bytes patterned(std::size_t size);
 void write_file(const std::string& path, const bytes& content);
 bytes read_file(const std::string& path);
 bool exists(const std::string& path);
+bool is_regular(const std::string& path);
+void make_read_only(const std::string& path);
+void make_writable(const std::string& path);
 
+// Things only some systems offer. Each returns an empty string when it was
+// done, or the reason it could not be, for the test to skip with.
+std::string make_fifo(const std::string& path);
+std::string make_symlink(const std::string& target, const std::string& path);
+// Whether the tests run with root's powers, which pass over file permissions.
+bool running_as_root();
 // Whether `program` can be found and started.
 bool have_program(const std::string& program);
 
 struct command_result {
-    int status; // exit status, or -1 when the command did not exit normally
+    int status; // exit status, or -1 when the program did not exit normally
     std::string out;
     std::string err;
 };
 
-// Runs `command` with /bin/sh in `cwd`, with no standard input, capturing its
-// output in files kept outside `cwd`.
-command_result run_shell(const std::string& command, const std::string& cwd);
-
-// Quotes `s` for the shell.
-std::string shell_quote(const std::string& s);
+// Runs `argv` in `cwd` with no standard input, capturing its output in files
+// kept outside `cwd`; standard output goes to `out_path` instead when given.
+command_result run(const std::vector<std::string>& argv, const std::string& cwd,
+                   const std::string& out_path = "");
 
 // The 615 bytes that redeck writes for `seed`.
 bytes block_for_seed(std::uint32_t seed);
