@@ -1,4 +1,5 @@
 // The whole program, run on real files in a scratch folder.
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -219,7 +220,7 @@ const refusal_case refusal_cases[] = {
      },
      "not a regular file"},
     {"device",
-     [](const temp_dir&, std::string& path, args&) -> std::string {
+     [](const temp_dir&, [[maybe_unused]] std::string& path, args&) -> std::string {
 #ifdef _WIN32
          return "devices are tested on POSIX systems";
 #else
@@ -240,14 +241,22 @@ const refusal_case refusal_cases[] = {
      [](const temp_dir&, std::string& path, args& prefix) {
          make_file(path, 1000);
          make_read_only(path);
-         return without_root(prefix);
+         if (std::string skip = without_root(prefix); !skip.empty() || !prefix.empty())
+             return skip;
+         // Wine run by root, for one, lets root write a read-only file.
+         std::FILE* f = std::fopen(path.c_str(), "r+b");
+         if (f == nullptr)
+             return std::string();
+         std::fclose(f);
+         return std::string("this user may write read-only files");
      },
      "Permission denied",
      [](const std::string& path) {
          make_writable(path);
      }},
     {"not_readable",
-     [](const temp_dir&, std::string& path, args& prefix) -> std::string {
+     [](const temp_dir&, [[maybe_unused]] std::string& path,
+        [[maybe_unused]] args& prefix) -> std::string {
 #ifdef _WIN32
          return "write-only files exist only on POSIX systems";
 #else

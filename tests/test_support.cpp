@@ -10,6 +10,9 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -237,6 +240,21 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
 
 #endif
 
+namespace {
+
+// Text written in text mode, with the line ends of POSIX.
+std::string text_of(const bytes& b)
+{
+    std::string t(b.begin(), b.end());
+#ifdef _WIN32
+    for (std::size_t at = t.find("\r\n"); at != std::string::npos; at = t.find("\r\n", at))
+        t.erase(at, 1);
+#endif
+    return t;
+}
+
+} // namespace
+
 command_result run(const std::vector<std::string>& argv, const std::string& cwd,
                    const std::string& out_path)
 {
@@ -244,12 +262,9 @@ command_result run(const std::vector<std::string>& argv, const std::string& cwd,
     const std::string out = out_path.empty() ? capture / "out" : out_path;
     const std::string err = capture / "err";
     command_result r{run_program(argv, cwd, out, err), {}, {}};
-    if (out_path.empty()) {
-        const bytes o = read_file(out);
-        r.out.assign(o.begin(), o.end());
-    }
-    const bytes e = read_file(err);
-    r.err.assign(e.begin(), e.end());
+    if (out_path.empty())
+        r.out = text_of(read_file(out));
+    r.err = text_of(read_file(err));
     return r;
 }
 
