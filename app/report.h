@@ -4,14 +4,12 @@
 #define REDECK_APP_REPORT_H
 
 #include <cstdio>
-#include <string>
 
 namespace redeck {
 
-inline void report(std::FILE* err, const char* program, const char* path,
-                   const std::string& reason)
+inline void report(std::FILE* err, const char* program, const char* path, const char* reason)
 {
-    std::fprintf(err, "%s: %s: %s\n", program, path, reason.c_str());
+    std::fprintf(err, "%s: %s: %s\n", program, path, reason);
 }
 
 } // namespace redeck

@@ -29,7 +29,7 @@ exit_status run_redeck(const char* path, std::FILE* err)
     const profile_status status = write_deck_block(path, block);
     if (status.fault == profile_fault::none)
         return exit_ok;
-    report(err, "redeck", path, profile_reason(status));
+    report(err, "redeck", path, profile_reason(status).text);
     return exit_failure;
 }
 

@@ -77,7 +77,7 @@ exit_status run_show(const char* path, std::FILE* out, std::FILE* err)
     deck_block block{};
     const profile_status status = read_deck_block(path, block);
     if (status.fault != profile_fault::none) {
-        report(err, program, path, profile_reason(status));
+        report(err, program, path, profile_reason(status).text);
         return exit_failure;
     }
     deck_records records{};
@@ -89,7 +89,8 @@ exit_status run_show(const char* path, std::FILE* out, std::FILE* err)
         std::fprintf(out, "%s\n", deck_listing(k, record.ids).c_str());
         const deck_check check = check_deck(k, record.ids);
         if (record.count != punk || check.flaw != deck_flaw::none) {
-            report(err, program, path, "slot " + std::to_string(k) + ": " + flaw_reason(record, check));
+            const std::string reason = "slot " + std::to_string(k) + ": " + flaw_reason(record, check);
+            report(err, program, path, reason.c_str());
             result = exit_failure;
         }
     }

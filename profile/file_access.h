@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "profile/profile_file.h"
 
@@ -22,7 +21,8 @@ constexpr int unexpected_eof = -1;
 constexpr int no_progress = -2;
 
 // Opens an existing regular file without creating or truncating it, in
-// binary mode; anything that is not a regular file is refused unopened.
+// binary mode, without waiting; anything that is not a regular file is
+// refused before a byte of it is read or written.
 // On success the fault is none and `size` holds the file's length.
 profile_status open_regular(const char* path, access_mode mode, handle& h, std::uint64_t& size);
 
@@ -33,7 +33,7 @@ int write_all(handle h, std::uint64_t offset, const std::uint8_t* buf, std::size
 int sync(handle h);
 int close(handle h);
 
-std::string error_text(int error);
+const char* error_text(int error);
 
 } // namespace redeck::file_access
 

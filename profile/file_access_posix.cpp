@@ -25,26 +25,17 @@ profile_status check_regular(const struct stat& st)
 
 profile_status open_regular(const char* path, access_mode mode, handle& h, std::uint64_t& size)
 {
-    // Look before opening: opening a FIFO can block and opening a device can
-    // act on it.
-    struct stat st {};
-    if (::stat(path, &st) != 0)
-        return {profile_fault::open, errno, 0, 0};
-    profile_status status = check_regular(st);
-    if (status.fault != profile_fault::none)
-        return status;
-
+    // O_NONBLOCK: a FIFO or a device that would wait for its other end opens
+    // at once, to be refused below. Nothing is read from or written to it.
     const int flags = (mode == access_mode::read_write ? O_RDWR : O_RDONLY) | O_NOCTTY |
                       O_NONBLOCK | O_CLOEXEC;
     const int fd = ::open(path, flags);
     if (fd < 0)
         return {profile_fault::open, errno, 0, 0};
 
-    // The path may have been replaced since it was looked at.
-    if (::fstat(fd, &st) != 0)
-        status = {profile_fault::open, errno, 0, 0};
-    else
-        status = check_regular(st);
+    struct stat st {};
+    const profile_status status =
+        ::fstat(fd, &st) != 0 ? profile_status{profile_fault::open, errno, 0, 0} : check_regular(st);
     if (status.fault != profile_fault::none) {
         ::close(fd);
         return status;
@@ -95,7 +86,7 @@ int sync(handle h) { return ::fsync(fd_of(h)) == 0 ? 0 : errno; }
 
 int close(handle h) { return ::close(fd_of(h)) == 0 ? 0 : errno; }
 
-std::string error_text(int error)
+const char* error_text(int error)
 {
     switch (error) {
     case unexpected_eof:

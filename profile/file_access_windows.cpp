@@ -97,7 +97,7 @@ int sync(handle h) { return _commit(fd_of(h)) == 0 ? 0 : errno; }
 
 int close(handle h) { return _close(fd_of(h)) == 0 ? 0 : errno; }
 
-std::string error_text(int error)
+const char* error_text(int error)
 {
     switch (error) {
     case unexpected_eof:

@@ -1,37 +1,56 @@
 #include "profile/profile_file.h"
 
+#include <cstdio>
+
 #include "profile/file_access.h"
 
 namespace redeck {
 
 namespace fa = file_access;
 
-std::string profile_reason(const profile_status& status)
+reason_text profile_reason(const profile_status& status)
 {
+    reason_text r{};
+    char* const t = r.text;
+    const std::size_t n = sizeof r.text;
+    const char* const why = fa::error_text(status.error);
     switch (status.fault) {
     case profile_fault::none:
-        return "success";
+        std::snprintf(t, n, "success");
+        break;
     case profile_fault::open:
-        return fa::error_text(status.error);
+        std::snprintf(t, n, "%s", why);
+        break;
     case profile_fault::not_regular:
-        return "not a regular file";
+        std::snprintf(t, n, "not a regular file");
+        break;
     case profile_fault::too_short:
-        return "file is " + std::to_string(status.size) + " bytes, too short for a deck block (" +
-               std::to_string(deck_block_end) + " bytes)";
+        std::snprintf(t, n, "file is %llu bytes, too short for a deck block (%zu bytes)",
+                      static_cast<unsigned long long>(status.size), deck_block_end);
+        break;
     case profile_fault::read:
-        return "read: " + fa::error_text(status.error);
+        std::snprintf(t, n, "read: %s", why);
+        break;
     case profile_fault::write:
-        return "write: " + fa::error_text(status.error) + "; the file is unchanged";
-    case profile_fault::write_unrestored:
-        return "write: " + fa::error_text(status.error) + "; putting the old decks back failed (" +
-               fa::error_text(status.restore_error) +
-               "): the decks in the file may be partly written";
-    case profile_fault::sync:
-        return "fsync: " + fa::error_text(status.error);
-    case profile_fault::close:
-        return "close: " + fa::error_text(status.error);
+        std::snprintf(t, n, "write: %s; the file is unchanged", why);
+        break;
+    case profile_fault::write_unrestored: {
+        // strerror may reuse one buffer, so each text is used before the next is asked for.
+        const int used = std::snprintf(t, n, "write: %s; putting the old decks back failed (", why);
+        if (used > 0 && static_cast<std::size_t>(used) < n)
+            std::snprintf(t + used, n - static_cast<std::size_t>(used),
+                          "%s): the decks in the file may be partly written",
+                          fa::error_text(status.restore_error));
+        break;
     }
-    return "unknown failure";
+    case profile_fault::sync:
+        std::snprintf(t, n, "fsync: %s", why);
+        break;
+    case profile_fault::close:
+        std::snprintf(t, n, "close: %s", why);
+        break;
+    }
+    return r;
 }
 
 namespace {

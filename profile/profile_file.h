@@ -3,7 +3,6 @@
 #define REDECK_PROFILE_PROFILE_FILE_H
 
 #include <cstdint>
-#include <string>
 
 #include "profile/deck_block.h"
 
@@ -28,8 +27,12 @@ struct profile_status {
     std::uint64_t size; // for too_short, the file's length
 };
 
-// The reason for a failure, as it follows "PATH: " in a message.
-std::string profile_reason(const profile_status& status);
+// The reason for a failure, as it follows "PATH: " in a message. Kept in a
+// fixed buffer, so that reporting needs nothing from the heap.
+struct reason_text {
+    char text[256];
+};
+reason_text profile_reason(const profile_status& status);
 
 // Reads the deck block of the regular file at `path`, which is opened for
 // reading only.
