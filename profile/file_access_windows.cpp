@@ -1,6 +1,7 @@
 #include "profile/file_access.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <io.h>
