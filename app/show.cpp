@@ -24,8 +24,7 @@ int group_of(std::uint16_t id)
 std::string flaw_reason(const deck_record& record, const deck_check& check)
 {
     if (record.count != punk)
-        return "count byte is " + std::to_string(record.count) + ", not " +
-               std::to_string(punk);
+        return "count byte is " + std::to_string(record.count) + ", not " + std::to_string(punk);
     switch (check.flaw) {
     case deck_flaw::none:
         break;
@@ -35,9 +34,8 @@ std::string flaw_reason(const deck_record& record, const deck_check& check)
         return "cards are not in ascending order: " + std::to_string(check.card) + " follows " +
                std::to_string(check.detail);
     case deck_flaw::too_many_copies:
-        return "card " + std::to_string(check.card) + " is held " +
-               std::to_string(check.detail) + " times, more than " +
-               std::to_string(max_copies);
+        return "card " + std::to_string(check.card) + " is held " + std::to_string(check.detail) +
+               " times, more than " + std::to_string(max_copies);
     }
     return "";
 }
@@ -89,7 +87,8 @@ exit_status run_show(const char* path, std::FILE* out, std::FILE* err)
         std::fprintf(out, "%s\n", deck_listing(k, record.ids).c_str());
         const deck_check check = check_deck(k, record.ids);
         if (record.count != punk || check.flaw != deck_flaw::none) {
-            const std::string reason = "slot " + std::to_string(k) + ": " + flaw_reason(record, check);
+            const std::string reason =
+                "slot " + std::to_string(k) + ": " + flaw_reason(record, check);
             report(err, program, path, reason.c_str());
             result = exit_failure;
         }

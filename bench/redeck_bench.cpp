@@ -15,8 +15,6 @@
 #include "profile/deck_block.h"
 #include "profile/profile_file.h"
 
-extern char** environ;
-
 namespace {
 
 using namespace redeck;
@@ -38,7 +36,7 @@ public:
     scratch_profile(const scratch_profile&) = delete;
     scratch_profile& operator=(const scratch_profile&) = delete;
 
-    const char* path() const { return path_.c_str(); }
+    [[nodiscard]] const char* path() const { return path_.c_str(); }
 
 private:
     std::string path_;

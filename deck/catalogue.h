@@ -20,7 +20,8 @@ constexpr int card_id_max = 219;
 
 // Row k is the pool of slot k: the base cards, then skill_num[k] skill cards,
 // then spell_num[k] spell cards, each group ascending. Entries past
-// card_num[k] are 0 and never drawn.
+// card_num[k] are 0 and never drawn. Each row breaks between skills and spells.
+// clang-format off
 constexpr std::int32_t card_detail[slot_count][pool_max] = {
     {0, 1, 2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110,
      200, 201, 206, 208, 209, 210, 214, 219},
@@ -53,13 +54,11 @@ constexpr std::int32_t card_detail[slot_count][pool_max] = {
     {0, 1, 2, 3, 4, 5, 100, 101, 102, 103, 104, 105, 106, 107,
      200, 201, 202, 203, 204, 205, 206, 207},
 };
+// clang-format on
 
-constexpr int card_num[slot_count] = {
-    25, 27, 24, 26, 25, 24, 23, 24, 24, 24, 25, 24, 24, 23, 22};
-constexpr int skill_num[slot_count] = {
-    11, 11, 8, 10, 10, 10, 9, 9, 9, 9, 11, 10, 10, 9, 8};
-constexpr int spell_num[slot_count] = {
-    8, 10, 10, 10, 9, 8, 8, 9, 9, 9, 8, 8, 8, 8, 8};
+constexpr int card_num[slot_count] = {25, 27, 24, 26, 25, 24, 23, 24, 24, 24, 25, 24, 24, 23, 22};
+constexpr int skill_num[slot_count] = {11, 11, 8, 10, 10, 10, 9, 9, 9, 9, 11, 10, 10, 9, 8};
+constexpr int spell_num[slot_count] = {8, 10, 10, 10, 9, 8, 8, 9, 9, 9, 8, 8, 8, 8, 8};
 
 // Whether `id` is one of the first card_num[slot] entries of the slot's pool.
 constexpr bool in_pool(int slot, int id)

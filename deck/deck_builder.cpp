@@ -63,11 +63,15 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
 {
     deck_draw result{roll_mode(rs), 0};
     copy_flags card{};
+    // The entry of one of `cards` cards, each with four copy slots.
+    const auto draw_copy = [&rs, &card](int cards) {
+        return free_slot(rs, card, max_copies * cards) / max_copies;
+    };
 
     switch (result.mode) {
     case draw_mode::any_card:
         for (auto& id : row)
-            id = pool_card(slot, free_slot(rs, card, max_copies * card_num[slot]) / max_copies);
+            id = pool_card(slot, draw_copy(card_num[slot]));
         break;
     case draw_mode::card_runs:
         for (int f = 0; f < deck_size;) {
@@ -81,7 +85,7 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
         break;
     case draw_mode::base_only:
         for (auto& id : row)
-            id = pool_card(slot, free_slot(rs, card, max_copies * base_num) / max_copies);
+            id = pool_card(slot, draw_copy(base_num));
         break;
     case draw_mode::skill_pairs:
         for (int f = 0; f < deck_size; f += 2) {
@@ -91,8 +95,7 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
         break;
     case draw_mode::spell_only:
         for (auto& id : row)
-            id = pool_card(slot, base_num + skill_num[slot] +
-                                     free_slot(rs, card, max_copies * spell_num[slot]) / max_copies);
+            id = pool_card(slot, base_num + skill_num[slot] + draw_copy(spell_num[slot]));
         break;
     }
 

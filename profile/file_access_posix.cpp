@@ -27,15 +27,16 @@ profile_status open_regular(const char* path, access_mode mode, handle& h, std::
 {
     // O_NONBLOCK: a FIFO or a device that would wait for its other end opens
     // at once, to be refused below. Nothing is read from or written to it.
-    const int flags = (mode == access_mode::read_write ? O_RDWR : O_RDONLY) | O_NOCTTY |
-                      O_NONBLOCK | O_CLOEXEC;
+    const int flags =
+        (mode == access_mode::read_write ? O_RDWR : O_RDONLY) | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
     const int fd = ::open(path, flags);
     if (fd < 0)
         return {profile_fault::open, errno, 0, 0};
 
     struct stat st {};
-    const profile_status status =
-        ::fstat(fd, &st) != 0 ? profile_status{profile_fault::open, errno, 0, 0} : check_regular(st);
+    const profile_status status = ::fstat(fd, &st) != 0
+                                      ? profile_status{profile_fault::open, errno, 0, 0}
+                                      : check_regular(st);
     if (status.fault != profile_fault::none) {
         ::close(fd);
         return status;
@@ -68,8 +69,8 @@ int write_all(handle h, std::uint64_t offset, const std::uint8_t* buf, std::size
 {
     written = 0;
     while (written < len) {
-        const ssize_t n = ::pwrite(fd_of(h), buf + written, len - written,
-                                   static_cast<off_t>(offset + written));
+        const ssize_t n =
+            ::pwrite(fd_of(h), buf + written, len - written, static_cast<off_t>(offset + written));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -95,11 +95,12 @@ profile_status write_deck_block(const char* path, const deck_block& block)
     if (status.fault != profile_fault::none)
         return status;
 
-    std::size_t written = 0;
-    if (const int e = fa::write_all(h, deck_block_offset, block.data(), block.size(), written);
+    std::size_t replaced = 0;
+    if (const int e = fa::write_all(h, deck_block_offset, block.data(), block.size(), replaced);
         e != 0) {
+        // Exactly the bytes that were replaced are put back.
         std::size_t restored = 0;
-        const int r = fa::write_all(h, deck_block_offset, old.data(), written, restored);
+        const int r = fa::write_all(h, deck_block_offset, old.data(), replaced, restored);
         (void)fa::close(h);
         if (r != 0)
             return {profile_fault::write_unrestored, e, r, 0};

@@ -213,10 +213,12 @@ const broken_case broken_cases[] = {
     {"foreign_card", {{4, 7, 150}}, {"slot 4: card 150 is not in this slot's pool"}},
     {"card_of_another_slot", {{0, 13, 111}}, {"slot 0: card 111 is not in this slot's pool"}},
     {"wrong_count_byte", {{7, -1, 19}}, {"slot 7: count byte is 19, not 20"}},
-    {"out_of_order", {{2, 0, 101}, {2, 1, 4}},
+    {"out_of_order",
+     {{2, 0, 101}, {2, 1, 4}},
      {"slot 2: cards are not in ascending order: 4 follows 101"}},
     {"fifth_copy", {{9, 7, 4}}, {"slot 9: card 4 is held 5 times, more than 4"}},
-    {"two_broken_decks", {{14, -1, 0}, {9, 7, 4}},
+    {"two_broken_decks",
+     {{14, -1, 0}, {9, 7, 4}},
      {"slot 9: card 4 is held 5 times, more than 4", "slot 14: count byte is 0, not 20"}},
 };
 
@@ -227,11 +229,13 @@ TEST_P(RedeckShowBrokenTest, ReportsEachBrokenDeckForItsSlot)
 {
     bytes file = profile_for_seed(5);
     for (const breakage& b : GetParam().breaks) {
-        const std::size_t record = deck_block_offset + deck_record_size * static_cast<std::size_t>(b.slot);
+        const std::size_t record =
+            deck_block_offset + deck_record_size * static_cast<std::size_t>(b.slot);
         if (b.position < 0)
             file[record] = static_cast<std::uint8_t>(b.value);
         else
-            store_le16(&file[record + 1 + card_id_size * static_cast<std::size_t>(b.position)], b.value);
+            store_le16(&file[record + 1 + card_id_size * static_cast<std::size_t>(b.position)],
+                       b.value);
     }
     const std::string profile = dir / "profile";
     write_file(profile, file);
@@ -306,11 +310,13 @@ TEST_P(RedeckShowUnreadableTest, PrintsOneLineAndNoListing)
 INSTANTIATE_TEST_SUITE_P(
     RedeckShowTest, RedeckShowUnreadableTest,
     testing::Values(
-        unreadable_case{"missing", {"missing"}, 1,
-                        "redeck-show: missing: No such file or directory\n"},
+        unreadable_case{
+            "missing", {"missing"}, 1, "redeck-show: missing: No such file or directory\n"},
         unreadable_case{"directory", {"folder"}, 1, "redeck-show: folder: Is a directory\n"},
         unreadable_case{"fifo", {"fifo"}, 1, "redeck-show: fifo: not a regular file\n"},
-        unreadable_case{"short", {"short"}, 1,
+        unreadable_case{"short",
+                        {"short"},
+                        1,
                         "redeck-show: short: file is 720 bytes, too short for a deck block (721 "
                         "bytes)\n"},
         unreadable_case{"no_argument", {}, 2, "usage: redeck-show PROFILE\n"},

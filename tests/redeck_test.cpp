@@ -27,19 +27,18 @@ std::uint32_t now() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
 bytes block_of(const bytes& file)
 {
-    return bytes(file.begin() + deck_block_offset, file.begin() + deck_block_end);
+    return {file.begin() + deck_block_offset, file.begin() + deck_block_end};
 }
 
 // What the file must look like after redeck wrote the decks of some second in
 // [before, after]: the old bytes everywhere but the block.
-void expect_dealt(const bytes& old, const bytes& content, std::uint32_t before,
-                  std::uint32_t after)
+void expect_dealt(const bytes& old, const bytes& content, std::uint32_t before, std::uint32_t after)
 {
     ASSERT_EQ(content.size(), old.size());
     EXPECT_TRUE(std::equal(old.begin(), old.begin() + deck_block_offset, content.begin()))
         << "bytes before the deck block changed";
-    EXPECT_TRUE(std::equal(old.begin() + deck_block_end, old.end(),
-                           content.begin() + deck_block_end))
+    EXPECT_TRUE(
+        std::equal(old.begin() + deck_block_end, old.end(), content.begin() + deck_block_end))
         << "bytes after the deck block changed";
     const bytes block = block_of(content);
     for (std::uint32_t seed = before; seed <= after; ++seed)
@@ -250,10 +249,7 @@ const refusal_case refusal_cases[] = {
          std::fclose(f);
          return std::string("this user may write read-only files");
      },
-     "Permission denied",
-     [](const std::string& path) {
-         make_writable(path);
-     }},
+     "Permission denied", [](const std::string& path) { make_writable(path); }},
     {"not_readable",
      [](const temp_dir&, [[maybe_unused]] std::string& path,
         [[maybe_unused]] args& prefix) -> std::string {
@@ -272,7 +268,9 @@ const refusal_case refusal_cases[] = {
          return system_tool({"chattr", "+i", path}) ? "" : "chattr +i is not permitted here";
      },
      "Operation not permitted",
-     [](const std::string& path) { system_tool({"chattr", "-i", path}); }},
+     [](const std::string& path) {
+         system_tool({"chattr", "-i", path});
+     }},
     {"read_only_file_system",
      [](const temp_dir& d, std::string& path, args&) {
          const std::string mnt = d / "ro";
@@ -284,7 +282,9 @@ const refusal_case refusal_cases[] = {
          return system_tool({"mount", "-o", "remount,ro", mnt}) ? "" : "cannot remount read-only";
      },
      "Read-only file system",
-     [](const std::string& path) { system_tool({"umount", path.substr(0, path.rfind('/'))}); }},
+     [](const std::string& path) {
+         system_tool({"umount", path.substr(0, path.rfind('/'))});
+     }},
 };
 
 class RedeckRefusalTest : public RedeckTest, public testing::WithParamInterface<refusal_case> {};
@@ -339,10 +339,19 @@ void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 // ptrace, so a sanitized build runs without it here.
 args inject(const std::string& calls, const std::string& how)
 {
-    return {"env",         "ASAN_OPTIONS=detect_leaks=0", "strace", "-f", "-qq", "-o",
-            "/dev/null",   "-P",
-            "PROFILE",     "-e",
-            "trace=" + calls, "-e", "inject=" + calls + ":" + how};
+    return {"env",
+            "ASAN_OPTIONS=detect_leaks=0",
+            "strace",
+            "-f",
+            "-qq",
+            "-o",
+            "/dev/null",
+            "-P",
+            "PROFILE",
+            "-e",
+            "trace=" + calls,
+            "-e",
+            "inject=" + calls + ":" + how};
 }
 
 args limit_file_size(int bytes, args then = {})
@@ -366,8 +375,7 @@ const fault_case fault_cases[] = {
      "write: File too large; putting the old decks back failed (Input/output error): the decks "
      "in the file may be partly written",
      outcome::block_partly_written},
-    {"read_error", inject("pread64", "error=EIO"), "read: Input/output error",
-     outcome::unchanged},
+    {"read_error", inject("pread64", "error=EIO"), "read: Input/output error", outcome::unchanged},
     {"sync_error", inject("fsync", "error=EIO"), "fsync: Input/output error",
      outcome::block_written},
     {"close_error", inject("close", "error=EIO"), "close: Input/output error",

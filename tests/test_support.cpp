@@ -83,7 +83,7 @@ bytes read_file(const std::string& path)
     std::ifstream f(path, std::ios::binary);
     if (!f)
         throw std::runtime_error("cannot read " + path);
-    return bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 bool exists(const std::string& path)
@@ -118,11 +118,11 @@ std::string make_symlink(const std::string& target, const std::string& path)
 
 #ifdef _WIN32
 
-std::string make_fifo(const std::string&) { return "FIFOs exist only on POSIX systems"; }
+std::string make_fifo(const std::string& /*path*/) { return "FIFOs exist only on POSIX systems"; }
 
 bool running_as_root() { return false; }
 
-bool have_program(const std::string&) { return false; }
+bool have_program(const std::string& /*program*/) { return false; }
 
 namespace {
 
@@ -166,10 +166,10 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
     PROCESS_INFORMATION pi{};
     int status = -1;
     if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &si,
-                       &pi)) {
+                       &pi) != 0) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         DWORD code = 0;
-        if (GetExitCodeProcess(pi.hProcess, &code))
+        if (GetExitCodeProcess(pi.hProcess, &code) != 0)
             status = static_cast<int>(code);
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
@@ -212,6 +212,7 @@ int run_program(const std::vector<std::string>& argv, const std::string& cwd,
                 const std::string& out, const std::string& err)
 {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -274,7 +275,7 @@ bytes block_for_seed(std::uint32_t seed)
     deal_decks(seed, deck);
     deck_block block{};
     encode_deck_block(deck, block);
-    return bytes(block.begin(), block.end());
+    return {block.begin(), block.end()};
 }
 
 } // namespace redeck::test

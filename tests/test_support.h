@@ -21,10 +21,10 @@ public:
     temp_dir(const temp_dir&) = delete;
     temp_dir& operator=(const temp_dir&) = delete;
 
-    const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     // Names of the entries in the folder, sorted.
-    std::vector<std::string> entries() const;
+    [[nodiscard]] std::vector<std::string> entries() const;
 
 private:
     std::string path_;
