@@ -63,6 +63,7 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
 {
     deck_draw result{roll_mode(rs), 0};
     copy_flags card{};
+    int held[pool_max] = {}; // copies drawn of each pool entry
     // The entry of one of `cards` cards, each with four copy slots.
     const auto draw_copy = [&rs, &card](int cards) {
         return free_slot(rs, card, max_copies * cards) / max_copies;
@@ -70,36 +71,37 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
 
     switch (result.mode) {
     case draw_mode::any_card:
-        for (auto& id : row)
-            id = pool_card(slot, draw_copy(card_num[slot]));
+        for (int f = 0; f < deck_size; ++f)
+            ++held[draw_copy(card_num[slot])];
         break;
     case draw_mode::card_runs:
         for (int f = 0; f < deck_size;) {
-            const std::int16_t id = pool_card(slot, free_slot(rs, card, card_num[slot]));
+            const int s = free_slot(rs, card, card_num[slot]);
             const int n = draw(rs) % max_copies + 1;
             const int laid = std::min(n, deck_size - f);
-            std::fill_n(row.begin() + f, laid, id);
+            held[s] += laid;
             result.dropped = n - laid;
             f += laid;
         }
         break;
     case draw_mode::base_only:
-        for (auto& id : row)
-            id = pool_card(slot, draw_copy(base_num));
+        for (int f = 0; f < deck_size; ++f)
+            ++held[draw_copy(base_num)];
         break;
     case draw_mode::skill_pairs:
-        for (int f = 0; f < deck_size; f += 2) {
-            const int s = free_slot(rs, card, 2 * skill_num[slot]);
-            std::fill_n(row.begin() + f, 2, pool_card(slot, base_num + s / 2));
-        }
+        for (int f = 0; f < deck_size; f += 2)
+            held[base_num + free_slot(rs, card, 2 * skill_num[slot]) / 2] += 2;
         break;
     case draw_mode::spell_only:
-        for (auto& id : row)
-            id = pool_card(slot, base_num + skill_num[slot] + draw_copy(spell_num[slot]));
+        for (int f = 0; f < deck_size; ++f)
+            ++held[base_num + skill_num[slot] + draw_copy(spell_num[slot])];
         break;
     }
 
-    std::sort(row.begin(), row.end());
+    // Every pool is ascending, so laying its entries out in order sorts the deck.
+    auto out = row.begin();
+    for (int entry = 0; entry < card_num[slot]; ++entry)
+        out = std::fill_n(out, held[entry], pool_card(slot, entry));
     return result;
 }
 
