@@ -99,7 +99,7 @@ deck_draw build_deck(random_source& rs, int slot, deck_row& row)
     }
 
     // Every pool is ascending, so laying its entries out in order sorts the deck.
-    auto out = row.begin();
+    std::int16_t* out = row.data();
     for (int entry = 0; entry < card_num[slot]; ++entry)
         out = std::fill_n(out, held[entry], pool_card(slot, entry));
     return result;
