@@ -12,13 +12,36 @@ namespace {
 
 int fd_of(handle h) { return static_cast<int>(h.value); }
 
-profile_status check_regular(const struct stat& st)
+profile_status check_regular(mode_t mode)
 {
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(mode))
         return {profile_fault::open, EISDIR, 0, 0};
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(mode))
         return {profile_fault::not_regular, 0, 0, 0};
     return {profile_fault::none, 0, 0, 0};
+}
+
+// The type and length of the open file; 0 or an error number. On Linux,
+// statx asks for these two alone: the full set fstat asks for can cost more
+// than all the rest of a run (on ext4, just after a sync).
+int type_and_size(int fd, mode_t& mode, std::uint64_t& size)
+{
+#ifdef STATX_TYPE
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_SIZE, &sx) != 0)
+        return errno;
+    if ((sx.stx_mask & (STATX_TYPE | STATX_SIZE)) == (STATX_TYPE | STATX_SIZE)) {
+        mode = sx.stx_mode;
+        size = sx.stx_size;
+        return 0;
+    }
+#endif
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    mode = st.st_mode;
+    size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
 }
 
 } // namespace
@@ -33,16 +56,17 @@ profile_status open_regular(const char* path, access_mode mode, handle& h, std::
     if (fd < 0)
         return {profile_fault::open, errno, 0, 0};
 
-    struct stat st {};
-    const profile_status status = ::fstat(fd, &st) != 0
-                                      ? profile_status{profile_fault::open, errno, 0, 0}
-                                      : check_regular(st);
+    mode_t type = 0;
+    std::uint64_t length = 0;
+    const int e = type_and_size(fd, type, length);
+    const profile_status status =
+        e != 0 ? profile_status{profile_fault::open, e, 0, 0} : check_regular(type);
     if (status.fault != profile_fault::none) {
         ::close(fd);
         return status;
     }
     h.value = fd;
-    size = static_cast<std::uint64_t>(st.st_size);
+    size = length;
     return status;
 }
 
