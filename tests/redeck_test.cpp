@@ -300,7 +300,7 @@ TEST_P(RedeckRefusalTest, RefusesAndLeavesEverythingAsItWas)
         GTEST_SKIP() << skip;
     }
     const bool regular = is_regular(path);
-    const bytes old = regular ? read_file(path) : bytes();
+    const bytes old = regular ? read_file_anyway(path) : bytes();
     const auto old_entries = dir.entries();
 
     const command_result r = redeck({path}, prefix);
@@ -309,7 +309,7 @@ TEST_P(RedeckRefusalTest, RefusesAndLeavesEverythingAsItWas)
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "redeck: " + path + ": " + c.reason + "\n");
     if (regular) {
-        EXPECT_EQ(read_file(path), old) << "the file changed";
+        EXPECT_EQ(read_file_anyway(path), old) << "the file changed";
     }
     EXPECT_EQ(dir.entries(), old_entries) << "something was created";
     EXPECT_FALSE(exists(dir / "nowhere"));

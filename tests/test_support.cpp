@@ -86,6 +86,17 @@ bytes read_file(const std::string& path)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+bytes read_file_anyway(const std::string& path)
+{
+    const fs::perms perms = fs::status(path).permissions();
+    if ((perms & fs::perms::owner_read) != fs::perms::none)
+        return read_file(path);
+    fs::permissions(path, fs::perms::owner_read, fs::perm_options::add);
+    bytes content = read_file(path);
+    fs::permissions(path, perms);
+    return content;
+}
+
 bool exists(const std::string& path)
 {
     std::error_code ec;

@@ -35,6 +35,8 @@ bytes patterned(std::size_t size);
 
 void write_file(const std::string& path, const bytes& content);
 bytes read_file(const std::string& path);
+// Reads the file whatever its permissions, lending it read permission if need be.
+bytes read_file_anyway(const std::string& path);
 bool exists(const std::string& path);
 bool is_regular(const std::string& path);
 void make_read_only(const std::string& path);
