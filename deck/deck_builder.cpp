@@ -21,18 +21,18 @@ int free_slot(random_source& rs, copy_flags& card, int range)
     return s;
 }
 
+// A roll of 0 to 99 below roll_bound[m], and not below the bound before it,
+// picks mode m: the modes get 10, 81, 3, 3 and 3 rolls of 100.
+constexpr int roll_count = 100;
+constexpr int roll_bound[draw_mode_count] = {10, 91, 94, 97, roll_count};
+
 draw_mode roll_mode(random_source& rs)
 {
-    const int roll = draw(rs) % 100;
-    if (roll < 10)
-        return draw_mode::any_card;
-    if (roll < 91)
-        return draw_mode::card_runs;
-    if (roll < 94)
-        return draw_mode::base_only;
-    if (roll < 97)
-        return draw_mode::skill_pairs;
-    return draw_mode::spell_only;
+    const int roll = draw(rs) % roll_count;
+    int m = 0;
+    while (roll >= roll_bound[m])
+        ++m;
+    return static_cast<draw_mode>(m);
 }
 
 std::int16_t pool_card(int slot, int entry)

@@ -42,7 +42,7 @@ constexpr std::uint16_t load_le16(const std::uint8_t* p)
 // One record as it stands in a file, which may break the deck rules.
 struct deck_record {
     std::uint8_t count;
-    std::array<std::uint16_t, deck_size> ids;
+    stored_row ids;
 };
 using deck_records = std::array<deck_record, slot_count>;
 

@@ -11,7 +11,7 @@ namespace redeck {
 enum class profile_fault : std::uint8_t {
     none,
     open,        // the system refused the path
-    not_regular, // a FIFO, a device, a socket: never opened
+    not_regular, // a FIFO, a device, a socket: refused unread and unwritten
     too_short,   // smaller than deck_block_end
     read,
     write,            // the old bytes were put back
