@@ -16,7 +16,7 @@ struct handle {
     std::intptr_t value;
 };
 
-// Error numbers of our own, beside the system's.
+// Error numbers of our own, beside the system's errno values.
 constexpr int unexpected_eof = -1;
 constexpr int no_progress = -2;
 
@@ -32,8 +32,6 @@ int write_all(handle h, std::uint64_t offset, const std::uint8_t* buf, std::size
               std::size_t& written);
 int sync(handle h);
 int close(handle h);
-
-const char* error_text(int error);
 
 } // namespace redeck::file_access
 

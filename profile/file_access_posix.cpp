@@ -1,7 +1,6 @@
 #include "profile/file_access.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,17 +109,5 @@ int write_all(handle h, std::uint64_t offset, const std::uint8_t* buf, std::size
 int sync(handle h) { return ::fsync(fd_of(h)) == 0 ? 0 : errno; }
 
 int close(handle h) { return ::close(fd_of(h)) == 0 ? 0 : errno; }
-
-const char* error_text(int error)
-{
-    switch (error) {
-    case unexpected_eof:
-        return "unexpected end of file";
-    case no_progress:
-        return "no bytes could be written";
-    default:
-        return std::strerror(error);
-    }
-}
 
 } // namespace redeck::file_access

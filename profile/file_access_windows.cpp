@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -97,17 +96,5 @@ int write_all(handle h, std::uint64_t offset, const std::uint8_t* buf, std::size
 int sync(handle h) { return _commit(fd_of(h)) == 0 ? 0 : errno; }
 
 int close(handle h) { return _close(fd_of(h)) == 0 ? 0 : errno; }
-
-const char* error_text(int error)
-{
-    switch (error) {
-    case unexpected_eof:
-        return "unexpected end of file";
-    case no_progress:
-        return "no bytes could be written";
-    default:
-        return std::strerror(error);
-    }
-}
 
 } // namespace redeck::file_access

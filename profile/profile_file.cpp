@@ -1,6 +1,7 @@
 #include "profile/profile_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "profile/file_access.h"
 
@@ -8,12 +9,28 @@ namespace redeck {
 
 namespace fa = file_access;
 
+namespace {
+
+const char* error_text(int error)
+{
+    switch (error) {
+    case fa::unexpected_eof:
+        return "unexpected end of file";
+    case fa::no_progress:
+        return "no bytes could be written";
+    default:
+        return std::strerror(error);
+    }
+}
+
+} // namespace
+
 reason_text profile_reason(const profile_status& status)
 {
     reason_text r{};
     char* const t = r.text;
     const std::size_t n = sizeof r.text;
-    const char* const why = fa::error_text(status.error);
+    const char* const why = error_text(status.error);
     switch (status.fault) {
     case profile_fault::none:
         std::snprintf(t, n, "success");
@@ -40,7 +57,7 @@ reason_text profile_reason(const profile_status& status)
         if (used > 0 && static_cast<std::size_t>(used) < n)
             std::snprintf(t + used, n - static_cast<std::size_t>(used),
                           "%s): the decks in the file may be partly written",
-                          fa::error_text(status.restore_error));
+                          error_text(status.restore_error));
         break;
     }
     case profile_fault::sync:
