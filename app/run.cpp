@@ -1,6 +1,7 @@
 #include "app/run.h"
 
 #include <csignal>
+#include <cstdint>
 #include <ctime>
 
 #include "app/report.h"
@@ -10,10 +11,15 @@
 
 namespace redeck {
 
+namespace {
+
+// The seed for a run: the clock in whole seconds since 1970, low 32 bits.
 std::uint32_t clock_seed()
 {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::time(nullptr)));
 }
+
+} // namespace
 
 exit_status run_redeck(const char* path, std::FILE* err)
 {

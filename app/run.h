@@ -2,15 +2,11 @@
 #ifndef REDECK_APP_RUN_H
 #define REDECK_APP_RUN_H
 
-#include <cstdint>
 #include <cstdio>
 
 #include "app/exit_status.h"
 
 namespace redeck {
-
-// The seed for a run: the clock in whole seconds since 1970, low 32 bits.
-std::uint32_t clock_seed();
 
 // Deals fifteen decks from the clock's seed and writes them into the profile
 // at `path`. Prints nothing on success; on failure prints one line,

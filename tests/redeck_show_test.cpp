@@ -132,8 +132,6 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-using args = std::vector<std::string>;
-
 class RedeckShowTest : public testing::Test {
 protected:
     // Runs redeck-show with `arguments`, under the programs of `prefix` if any.
@@ -181,11 +179,8 @@ TEST_F(RedeckShowTest, ReadsAFileItCannotWrite)
     write_file(profile, profile_for_seed(5));
     make_read_only(profile);
     args prefix;
-    if (running_as_root()) {
-        if (!have_program("setpriv"))
-            GTEST_SKIP() << "setpriv is not available";
-        prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-    }
+    if (const std::string skip = without_root(prefix); !skip.empty())
+        GTEST_SKIP() << skip;
     const command_result r = show({"profile"}, prefix);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines_of(r.out).at(0), "slot  0: 1x4 5x4 | 102 107x3 108x2 | 201x4 210 219");

@@ -19,8 +19,6 @@
 namespace redeck::test {
 namespace {
 
-using args = std::vector<std::string>;
-
 const std::string redeck_exe = REDECK_EXE;
 
 std::uint32_t now() { return static_cast<std::uint32_t>(std::time(nullptr)); }
@@ -179,17 +177,6 @@ void PrintTo(const refusal_case& c, std::ostream* os) { *os << c.name; }
 std::string make_file(const std::string& path, std::size_t size)
 {
     write_file(path, patterned(size));
-    return "";
-}
-
-// Root passes over file permissions, so a permission test drops its powers.
-std::string without_root(args& prefix)
-{
-    if (!running_as_root())
-        return "";
-    if (!have_program("setpriv"))
-        return "setpriv is not available";
-    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
     return "";
 }
 

@@ -267,6 +267,16 @@ std::string text_of(const bytes& b)
 
 } // namespace
 
+std::string without_root(args& prefix)
+{
+    if (!running_as_root())
+        return "";
+    if (!have_program("setpriv"))
+        return "setpriv is not available";
+    prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    return "";
+}
+
 command_result run(const std::vector<std::string>& argv, const std::string& cwd,
                    const std::string& out_path)
 {

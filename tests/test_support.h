@@ -11,6 +11,7 @@
 namespace redeck::test {
 
 using bytes = std::vector<std::uint8_t>;
+using args = std::vector<std::string>;
 
 // A fresh folder under the system's temporary folder, removed with all it
 // holds when the object goes.
@@ -50,6 +51,10 @@ std::string make_symlink(const std::string& target, const std::string& path);
 bool running_as_root();
 // Whether `program` can be found and started.
 bool have_program(const std::string& program);
+// Root passes over file permissions, so a permission test runs its program
+// under `prefix`, which this sets to drop root's powers when the tests have
+// them. Returns an empty string, or the reason it cannot.
+std::string without_root(args& prefix);
 
 struct command_result {
     int status; // exit status, or -1 when the program did not exit normally
